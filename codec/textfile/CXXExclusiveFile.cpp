@@ -1,4 +1,4 @@
-// Newly created files for saved attachments.
+// Newly created files: saved attachments, the text output.
 #include "codec/textfile/CXXExclusiveFile.h"
 
 #include <fcntl.h>
@@ -7,10 +7,10 @@
 
 #include <cerrno>
 #include <memory>
-#include <string>
 
 #include "codec/textfile/SiblingFileWrite.h"
 #include "foundation/files/FileBlocks.h"
+#include "platform/files/UnnamedFiles.h"
 
 namespace taruvo {
 
@@ -61,7 +61,7 @@ class ExclusiveFile final : public RawFile {
 
 CXXExclusiveFile::CXXExclusiveFile()
     : CXXFile(kFileBlockSize, [this](const std::filesystem::path& path, uint32_t) -> std::unique_ptr<RawFile> {
-        const int fd = m_unnamed ? ::open(path.c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, m_mode)
+        const int fd = m_unnamed ? OpenUnnamedFile(path, m_mode)
                                  : ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         m_fd = fd;
         if (fd < 0) {
@@ -82,11 +82,7 @@ bool CXXExclusiveFile::OpenUnnamedIn(const std::filesystem::path& folder, unsign
 
 int CXXExclusiveFile::LinkTo(const std::filesystem::path& path) {
   if (!IsOpen() || m_fd < 0) return EBADF;
-  // Linking an open descriptor by its /proc name needs no privilege (an
-  // empty path with AT_EMPTY_PATH would).
-  const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
-  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
-  return errno;
+  return LinkUnnamedFile(m_fd, path) ? 0 : errno;
 }
 
 }  // namespace taruvo

@@ -17,12 +17,14 @@ class CXXExclusiveFile : public CXXFile {
   // Creates path for reading and writing. False when it exists already
   // (LastError EEXIST) or cannot be made.
   [[nodiscard]] bool Open(const std::filesystem::path& path) { return CXXFile::Open(path, 0); }
-  // Creates a file without a name in folder (O_TMPFILE) with the given
-  // permission bits: a kill before LinkTo leaves nothing behind. False
-  // (LastError) where the file system cannot, or the folder cannot be written.
+  // Creates a file without a name in folder (O_TMPFILE, UnnamedFiles.h)
+  // with the given permission bits: a kill before LinkTo leaves nothing
+  // behind. False (LastError) where the file system cannot
+  // (UnnamedOpenUnsupported), or the folder cannot be written.
   [[nodiscard]] bool OpenUnnamedIn(const std::filesystem::path& folder, unsigned mode);
   // Gives the unnamed file, written and flushed, the name path, which must
-  // not exist: 0, or the errno (EEXIST when it does).
+  // not exist: 0, or the errno (EEXIST when it does; one for which
+  // UnnamedLinkUnsupported holds where no unnamed file can be named here).
   int LinkTo(const std::filesystem::path& path);
   int LastError() const { return m_error; }
 

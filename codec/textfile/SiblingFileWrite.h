@@ -3,7 +3,8 @@
 // O_NOFOLLOW, 0600) under a name of the writer's claim on the folder
 // (SiblingClaim), which is renamed over the target when the writer says it
 // is complete and it was flushed, and removed otherwise. Saved attachments
-// are written this way.
+// are written this way, and the text output where it cannot write its file
+// without a name.
 #pragma once
 
 #include <filesystem>

@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
+
+#include "platform/files/UnnamedFiles.h"
 
 namespace taruvo {
 
@@ -51,41 +51,13 @@ bool WriteAllAt(int fd, const char* data, size_t count, off_t offset) {
   return true;
 }
 
-// The form a test asked for, and whether the descriptor form was found
-// refused here (then only the /proc form is tried).
-std::atomic<UnnamedLinkForm> g_wholeFileLinkForm{UnnamedLinkForm::Learn};
-std::atomic<bool> g_wholeFileLinkThroughProcLearnt{false};
-
-bool LinkOnce(int fd, const char* path) {
-  const UnnamedLinkForm form = g_wholeFileLinkForm.load(std::memory_order_relaxed);
-  const bool learning = form == UnnamedLinkForm::Learn;
-  if (form == UnnamedLinkForm::ByDescriptor ||
-      (learning && !g_wholeFileLinkThroughProcLearnt.load(std::memory_order_relaxed))) {
-    if (::linkat(fd, "", AT_FDCWD, path, AT_EMPTY_PATH) == 0) return true;
-    // Without the capability the descriptor form says ENOENT.
-    if (!learning || (errno != ENOENT && errno != EPERM)) return false;
-  }
-  char proc[40];
-  std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
-  if (::linkat(AT_FDCWD, proc, AT_FDCWD, path, AT_SYMLINK_FOLLOW) != 0) return false;
-  if (learning) g_wholeFileLinkThroughProcLearnt.store(true, std::memory_order_relaxed);
-  return true;
-}
-
 // Links the unnamed file as path, replacing what is there (a link, never
 // what it points to).
-bool LinkReplacing(int fd, const char* path) {
-  if (LinkOnce(fd, path)) return true;
+bool LinkReplacing(int fd, const std::filesystem::path& path) {
+  if (LinkUnnamedFile(fd, path)) return true;
   if (errno != EEXIST) return false;
-  if (::unlink(path) != 0 && errno != ENOENT) return false;
-  return LinkOnce(fd, path);
-}
-
-// Errors that mean this file system or kernel cannot make or name unnamed
-// files (rather than that this file failed).
-bool UnnamedUnsupported(int err) {
-  return err == EOPNOTSUPP || err == EISDIR || err == EINVAL || err == ENOENT || err == EPERM ||
-         err == EACCES || err == EXDEV;
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return false;
+  return LinkUnnamedFile(fd, path);
 }
 
 enum class UnnamedResult { Written, Unsupported, Failed };
@@ -93,15 +65,15 @@ enum class UnnamedResult { Written, Unsupported, Failed };
 UnnamedResult WriteUnnamed(const std::filesystem::path& path, std::string_view bytes,
                            const std::function<void()>& beforeName) {
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  const int fd = ::open(folder.c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, kWholeFileMode);
-  if (fd < 0) return UnnamedUnsupported(errno) ? UnnamedResult::Unsupported : UnnamedResult::Failed;
+  const int fd = OpenUnnamedFile(folder, kWholeFileMode);
+  if (fd < 0) return UnnamedOpenUnsupported(errno) ? UnnamedResult::Unsupported : UnnamedResult::Failed;
   if (!WriteAllAt(fd, bytes.data(), bytes.size(), 0)) {
     CloseKeepingErrno(fd);  // the file goes with its last descriptor
     return UnnamedResult::Failed;
   }
   if (beforeName) beforeName();
-  if (!LinkReplacing(fd, path.c_str())) {
-    const bool unsupported = UnnamedUnsupported(errno) && errno != EISDIR;
+  if (!LinkReplacing(fd, path)) {
+    const bool unsupported = UnnamedLinkUnsupported(errno);
     CloseKeepingErrno(fd);
     return unsupported ? UnnamedResult::Unsupported : UnnamedResult::Failed;
   }
@@ -153,8 +125,6 @@ int OpenRegularForRead(const std::filesystem::path& path, bool followLinks, stru
 }
 
 }  // namespace
-
-void SetUnnamedLinkForm(UnnamedLinkForm form) { g_wholeFileLinkForm.store(form); }
 
 bool ReadRegularFileWhole(const std::filesystem::path& path, std::string& buffer, uint64_t limit, bool followLinks) {
   struct stat st {};

@@ -41,25 +41,19 @@ struct RegularFileHead {
 
 // How WriteFileWhole puts a file in place.
 enum class WholeFileWay {
-  // Made without a name in path's folder (O_TMPFILE), written, then linked
-  // as path: the name never shows a file cut short, not even after a kill,
-  // and the new inode is allocated outside the folder's lock.
+  // Made without a name in path's folder (O_TMPFILE, UnnamedFiles.h),
+  // written, then linked as path: the name never shows a file cut short,
+  // not even after a kill, and the new inode is allocated outside the
+  // folder's lock.
   Unnamed,
   // Created under its name and written with its first headLength bytes
   // last (zero until then), so a reader that comes early, or after a kill,
   // finds no head.
   HeadLast,
-  // Unnamed where the file system allows it, else HeadLast.
+  // Unnamed where the file system allows it and the process can name the
+  // file, else HeadLast.
   Best,
 };
-
-// How an unnamed file gets its name: linkat by its descriptor (which kernels
-// before 6.10 allow only with CAP_DAC_READ_SEARCH) or through /proc/self/fd
-// (which any owner may). Learn, the default, tries the descriptor first and,
-// once that is refused, keeps to /proc for the rest of the process.
-enum class UnnamedLinkForm { Learn, ByDescriptor, ThroughProc };
-// Sets the form for the whole process (tests reach the other one with it).
-void SetUnnamedLinkForm(UnnamedLinkForm form);
 
 // Writes bytes as the file at path (mode 0600, not inherited by children),
 // replacing a file that is there; no symbolic link at path is followed.

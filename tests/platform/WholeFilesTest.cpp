@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/files/UnnamedFiles.h"
 #include "tests/support/KillInChild.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/Unprivileged.h"
@@ -213,6 +214,42 @@ TEST(WriteFileWhole, WorksWithoutTheSuperusersRightsInEitherLinkForm) {
       EXPECT_EQ(ReadFileBytes(dir / "file0"), "again");
     });
     SetUnnamedLinkForm(UnnamedLinkForm::Learn);
+  }
+}
+
+// Where no unnamed file can be made (a file system without them) or none
+// can be named (no /proc, no right to link by descriptor), an unnamed
+// write fails with an errno that says so and leaves nothing, and the best
+// way writes the file under its name instead.
+TEST(WriteFileWhole, WhereUnnamedFilesCannotBeMadeOrNamedTheBestWayWritesUnderTheName) {
+  struct Case {
+    const char* name;
+    bool refused;
+    UnnamedLinkForm form;
+  };
+  const Case kCases[] = {
+      {"none made", true, UnnamedLinkForm::Learn},
+      {"none named", false, UnnamedLinkForm::Neither},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    SetUnnamedFilesRefused(c.refused);
+    SetUnnamedLinkForm(c.form);
+    const auto path = dir / "cache";
+    errno = 0;
+    const bool unnamed = WriteFileWhole(path, "MAGCbytes", 4, WholeFileWay::Unnamed);
+    const int error = errno;
+    int announced = 0;
+    const bool best = WriteFileWhole(path, "MAGCbytes", 4, WholeFileWay::Best, [&] { ++announced; });
+    SetUnnamedFilesRefused(false);
+    SetUnnamedLinkForm(UnnamedLinkForm::Learn);
+    EXPECT_FALSE(unnamed);
+    EXPECT_TRUE(c.refused ? UnnamedOpenUnsupported(error) : UnnamedLinkUnsupported(error)) << error;
+    EXPECT_TRUE(best);
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(ReadFileBytes(path), "MAGCbytes");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
   }
 }
 

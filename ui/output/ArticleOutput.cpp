@@ -21,6 +21,7 @@
 #include "foundation/files/CopyBuffer.h"
 #include "platform/files/FileErrors.h"
 #include "platform/files/FolderSync.h"
+#include "platform/files/UnnamedFiles.h"
 #include "platform/outcome/Outcome.h"
 #include "platform/text/WideText.h"
 #include "store/files/KillPoints.h"
@@ -101,72 +102,101 @@ fs::path HiddenSibling(const fs::path& target) {
 
 // Names the whole unnamed file: a new file takes target (never replacing
 // one made meanwhile); an old one is replaced by a rename from beside it.
-bool NameUnnamedOutput(CXXExclusiveFile& file, const fs::path& target, bool exists) {
-  if (!exists) return file.LinkTo(target) == 0;
+// 0, the errno of a link that failed, or -1 when the rename failed.
+int NameUnnamedOutput(CXXExclusiveFile& file, const fs::path& target, bool exists) {
+  if (!exists) return file.LinkTo(target);
   for (int attempt = 0; attempt < 16; ++attempt) {
     const fs::path beside = HiddenSibling(target);
     const int linked = file.LinkTo(beside);
     if (linked == EEXIST) continue;
-    if (linked != 0) return false;
+    if (linked != 0) return linked;
     std::error_code ec;
     fs::rename(beside, target, ec);
-    if (!ec) return true;
+    if (!ec) return 0;
     RemoveOutputFile(beside);
-    return false;
+    return -1;
   }
-  return false;
+  return EEXIST;
 }
 
-// A new file, or the whole replacement of an old one (with the old one's
-// permission bits). Written without a name and named once whole where the
-// file system allows; else written beside under a claimed name (or, new,
-// at its name) and renamed over the old one only once it is complete.
-Outcome WriteWholeOutput(CMailArticleData& store, std::span<MAILADDATA* const> records,
-                         const TextOutputRequest& request, CXXFile& log, const fs::path& target, bool exists) {
-  unsigned mode = 0600;
-  if (struct stat info {}; exists && ::stat(target.c_str(), &info) == 0) mode = info.st_mode & 07777;
+// Writes every record into the new, empty file: false at the first short
+// copy; a failed write raises.
+bool WriteOutputInto(CXXFile& file, CMailArticleData& store, std::span<MAILADDATA* const> records,
+                     const TextOutputRequest& request, CXXFile& log) {
+  BomTextWriter writer(file, request.encoding, request.format == 0);
+  const bool whole = WriteOutputRecords(store, records, request.format, log, file, writer);
+  StoreKillPoint("text-written");
+  return whole;
+}
+
+fs::path OutputFolder(const fs::path& target) {
+  return target.parent_path().empty() ? fs::path(".") : target.parent_path();
+}
+
+// The output written without a name, flushed and named once whole: a kill
+// leaves nothing behind. Nothing (and nothing left) where this file system
+// cannot make the unnamed file or this process cannot name it.
+std::optional<Outcome> WriteUnnamedOutput(CMailArticleData& store, std::span<MAILADDATA* const> records,
+                                          const TextOutputRequest& request, CXXFile& log, const fs::path& target,
+                                          bool exists, unsigned mode) {
   CXXExclusiveFile file;
-  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  const bool unnamed = file.OpenUnnamedIn(folder, mode);
-  std::optional<SiblingClaim> claim;
-  fs::path writing;
-  if (!unnamed) {
-    if (exists) claim.emplace(target.parent_path(), SiblingKind::Text);
-    writing = claim ? claim->NextPath() : target;
-    if (writing.empty() || !file.Open(writing)) return OutputFailure(kCannotOpenOutput);
-    if (exists) (void)::chmod(writing.c_str(), mode);
-  }
-  const auto discard = [&] {
-    if (!unnamed) RemoveOutputFile(writing);
-  };
+  if (!file.OpenUnnamedIn(OutputFolder(target), mode)) return std::nullopt;
   try {
-    BomTextWriter writer(file, request.encoding, request.format == 0);
-    bool whole = WriteOutputRecords(store, records, request.format, log, file, writer);
-    StoreKillPoint("text-written");
-    if (whole && unnamed) whole = file.Flush() && NameUnnamedOutput(file, target, exists);
+    const bool whole = WriteOutputInto(file, store, records, request, log) && file.Flush();
+    const int named = whole ? NameUnnamedOutput(file, target, exists) : 0;
     // A failed write-back at the close raises, like every failed write.
     file.Close();
-    if (!whole) {
-      discard();
-      return OutputFailure(kCannotWriteOutput);
-    }
+    if (named > 0 && UnnamedLinkUnsupported(named)) return std::nullopt;
+    if (!whole || named != 0) return OutputFailure(kCannotWriteOutput);
   } catch (const CFileException&) {
     try {
       if (file.IsOpen()) file.Close();
     } catch (const CFileException&) {
     }
-    discard();
     return OutputFailure(kCannotWriteOutput);
   }
-  if (!unnamed && exists) {
-    std::error_code ec;
-    fs::rename(writing, target, ec);
-    if (ec) {
-      RemoveOutputFile(writing);
-      return OutputFailure(kCannotWriteOutput);
-    }
+  return Outcome{};
+}
+
+// The output written beside target under a name of the folder's text claim
+// and made durable, then renamed over the old file (with its permission
+// bits), or given a new file's name without replacing one made meanwhile.
+// A kill leaves the work file, which the next text output into the folder
+// removes.
+Outcome WriteNamedOutput(CMailArticleData& store, std::span<MAILADDATA* const> records,
+                         const TextOutputRequest& request, CXXFile& log, const fs::path& target, bool exists,
+                         unsigned mode) {
+  SiblingClaim claim(OutputFolder(target), SiblingKind::Text);
+  fs::path writing;
+  Failure failure;
+  const SiblingWriteResult written = WriteSiblingFile(
+      target, [&](CXXFile& file) { return WriteOutputInto(file, store, records, request, log); }, SiblingSync::Now,
+      claim, writing, failure);
+  if (written == SiblingWriteResult::Failed && failure.text == kSiblingCannotCreate) {
+    return OutputFailure(kCannotOpenOutput);
+  }
+  if (written != SiblingWriteResult::Replaced) return OutputFailure(kCannotWriteOutput);
+  if (exists) (void)::chmod(writing.c_str(), mode);
+  const int named = exists ? (::rename(writing.c_str(), target.c_str()) == 0 ? 0 : errno)
+                           : NameWithoutReplacing(writing, target);
+  if (named != 0) {
+    RemoveOutputFile(writing);
+    return OutputFailure(kCannotWriteOutput);
   }
   return {};
+}
+
+// A new file, or the whole replacement of an old one (with the old one's
+// permission bits), which takes its name only once it is complete: written
+// without a name where the file system and process allow it, else beside it.
+Outcome WriteWholeOutput(CMailArticleData& store, std::span<MAILADDATA* const> records,
+                         const TextOutputRequest& request, CXXFile& log, const fs::path& target, bool exists) {
+  unsigned mode = 0600;
+  if (struct stat info {}; exists && ::stat(target.c_str(), &info) == 0) mode = info.st_mode & 07777;
+  if (std::optional<Outcome> unnamed = WriteUnnamedOutput(store, records, request, log, target, exists, mode)) {
+    return std::move(*unnamed);
+  }
+  return WriteNamedOutput(store, records, request, log, target, exists, mode);
 }
 
 // Whether an old file may be replaced by a whole new one under its name: a
@@ -178,9 +208,8 @@ bool ReplaceableWhole(const fs::path& target) {
   struct stat info {};
   if (::stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) return false;
   if (info.st_uid != ::geteuid() || info.st_gid != ::getegid()) return false;
-  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return false;
-  return ::getxattr(target.c_str(), "system.posix_acl_access", nullptr, 0) < 0 && errno == ENODATA;
+  if (::faccessat(AT_FDCWD, OutputFolder(target).c_str(), W_OK | X_OK, AT_EACCESS) != 0) return false;
+  return ::getxattr(target.c_str(), "system.posix_acl_access", nullptr, 0) < 0 && NoAccessListError(errno);
 }
 
 // An overwrite of the file itself: emptied, then written from its start.
@@ -209,6 +238,8 @@ Outcome OverwriteInPlace(CMailArticleData& store, std::span<MAILADDATA* const> r
 }
 
 }  // namespace
+
+bool NoAccessListError(int error) { return error == ENODATA || error == ENOTSUP || error == EOPNOTSUPP; }
 
 Outcome OutputText(CMailArticleData& store, std::span<MAILADDATA* const> records, const TextOutputRequest& request,
                    const fs::path& dataFolder, const std::function<ExistingOutput()>& askExisting) {

@@ -46,6 +46,13 @@ struct TextOutputRequest {
                                  const TextOutputRequest& request, const std::filesystem::path& dataFolder,
                                  const std::function<ExistingOutput()>& askExisting);
 
+// Whether asking a file for its access list ("system.posix_acl_access")
+// failing with error says it has none: ENODATA (none set), or ENOTSUP (a
+// file system that keeps none: vfat, exFAT, NTFS through FUSE, an ext4
+// mounted noacl, many FUSE and NFS mounts). Only such a file is replaced
+// whole by an overwrite; any other error says nothing of the file.
+bool NoAccessListError(int error);
+
 // The EML output job, shared with the EML wizard.
 struct EMLOUTPUTJOB {
   uint32_t nonMimeCount = 0;

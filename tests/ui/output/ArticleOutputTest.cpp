@@ -3,7 +3,9 @@
 // refused mismatch, a trailing 0x1A cut), EML numbering and the count of
 // MIME mails, a cancel after the first file, and the guards: a link to a
 // room's log, a FIFO, and a full disk (RLIMIT_FSIZE) that leaves no partial
-// file.
+// file. The whole writes run each way a file system and process allow:
+// without a name, and beside the file where no unnamed file can be made or
+// named.
 #include "platform/outcome/Outcome.h"
 #include "ui/output/ArticleOutput.h"
 
@@ -14,10 +16,12 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <cerrno>
 #include <filesystem>
 #include <map>
 
 #include "codec/textfile/SiblingFileWrite.h"
+#include "platform/files/UnnamedFiles.h"
 #include "platform/text/WideText.h"
 #include "store/files/DataFolder.h"
 #include "store/files/KillPoints.h"
@@ -51,6 +55,35 @@ std::string Bytes(std::initializer_list<int> values) {
   for (const int v : values) out += static_cast<char>(v);
   return out;
 }
+
+// The ways a new or replacing file is written whole, by what the file system
+// and the process allow of unnamed files.
+struct WholeWay {
+  const char* name;
+  bool unnamedRefused;   // no unnamed file can be made (vfat, NFS, FUSE)
+  UnnamedLinkForm form;  // Neither: made, but never named (no /proc)
+  bool besideUntilNext;  // a kill leaves a work file the next output removes
+};
+constexpr WholeWay kWholeWays[] = {
+    {"without a name", false, UnnamedLinkForm::Learn, false},
+    {"beside, where no unnamed file can be made", true, UnnamedLinkForm::Learn, true},
+    {"beside, where an unnamed file cannot be named", false, UnnamedLinkForm::Neither, true},
+};
+
+// Makes the process take one way while it lives (a forked child too).
+class WholeWayScope {
+ public:
+  explicit WholeWayScope(const WholeWay& way) {
+    SetUnnamedFilesRefused(way.unnamedRefused);
+    SetUnnamedLinkForm(way.form);
+  }
+  ~WholeWayScope() {
+    SetUnnamedFilesRefused(false);
+    SetUnnamedLinkForm(UnnamedLinkForm::Learn);
+  }
+  WholeWayScope(const WholeWayScope&) = delete;
+  WholeWayScope& operator=(const WholeWayScope&) = delete;
+};
 
 class ArticleOutputTest : public test::ReceivingRoomTest {
  protected:
@@ -288,9 +321,15 @@ TEST_F(ArticleOutputTest, AFullDiskIsReportedAndLeavesNoPartialFile) {
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{100000, 100000};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 3;
-    const Outcome fresh =
-        OutputText(Store(), records, {1, kTextShiftJis, path}, m_dir.Path(), [] { return ExistingOutput::Cancel; });
-    if (fresh || fresh.Error().Message() != kCannotWriteOutput) return 4;
+    for (const WholeWay& way : kWholeWays) {
+      const WholeWayScope scope(way);
+      const Outcome fresh =
+          OutputText(Store(), records, {1, kTextShiftJis, path}, m_dir.Path(), [] { return ExistingOutput::Cancel; });
+      if (fresh || fresh.Error().Message() != kCannotWriteOutput) {
+        std::fprintf(stderr, "%s: not refused as unwritten\n", way.name);
+        return 4;
+      }
+    }
     const Outcome append = OutputText(Store(), records, {1, kTextShiftJis, m_out / "kept.txt"}, m_dir.Path(),
                                       [] { return ExistingOutput::Append; });
     if (append) return 5;
@@ -304,6 +343,9 @@ TEST_F(ArticleOutputTest, AFullDiskIsReportedAndLeavesNoPartialFile) {
   EXPECT_FALSE(fs::exists(path)) << "no partial file stays";
   EXPECT_EQ(test::ReadFileBytes(m_out / "kept.txt"), "kept\r\n") << "an append is cut back";
   EXPECT_FALSE(fs::exists(m_out / "mail0000001.eml"));
+  for (const auto& entry : fs::directory_iterator(m_out)) {
+    EXPECT_EQ(entry.path().filename(), "kept.txt") << entry.path() << " is left";
+  }
   m_doc.UnlockStore(0);
 }
 
@@ -346,15 +388,21 @@ TEST_F(ArticleOutputTest, AnUnwritableFileIsRefusedAndAnOverwriteKeepsTheMode) {
     EXPECT_EQ(test::ReadFileBytes(locked), content);
     fs::remove(locked);
   }
-  const fs::path shared = m_out / "shared.txt";
-  test::WriteFileBytes(shared, "old\r\n");
-  ::chmod(shared.c_str(), 0644);
-  ASSERT_TRUE(OutputText(Store(), records, {1, kTextShiftJis, shared}, m_dir.Path(),
-                         [] { return ExistingOutput::Overwrite; }));
-  struct stat info {};
-  ASSERT_EQ(::stat(shared.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0644u);
-  EXPECT_NE(test::ReadFileBytes(shared), "old\r\n");
+  for (const WholeWay& way : kWholeWays) {
+    SCOPED_TRACE(way.name);
+    const WholeWayScope scope(way);
+    for (const unsigned mode : {0644u, 0640u, 0604u}) {
+      const fs::path shared = m_out / "shared.txt";
+      test::WriteFileBytes(shared, "old\r\n");
+      ::chmod(shared.c_str(), mode);
+      ASSERT_TRUE(OutputText(Store(), records, {1, kTextShiftJis, shared}, m_dir.Path(),
+                             [] { return ExistingOutput::Overwrite; }));
+      struct stat info {};
+      ASSERT_EQ(::stat(shared.c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 07777, mode);
+      EXPECT_NE(test::ReadFileBytes(shared), "old\r\n");
+    }
+  }
   m_doc.UnlockStore(0);
 }
 
@@ -395,86 +443,144 @@ TEST_F(ArticleOutputTest, AnOverwriteKeepsTheFilesNamesOwnerAndFolder) {
       {"a file of another in an open folder", "open", 0777, true, false, false, true},
       {"the person's own file in their folder", "own", 0700, false, false, false, false},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    if (row.otherUser && !root) continue;  // only root can make another user's file
-    const fs::path folder = m_out / row.folder;
-    fs::create_directories(folder);
-    const fs::path target = folder / "out.txt";
-    test::WriteFileBytes(target, "old text, longer than what replaces it\r\n");
-    ::chmod(target.c_str(), 0666);
-    if (row.fileOfWriter) ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
-    if (row.secondName) fs::create_hard_link(target, m_out / "second.txt");
-    ::chmod(folder.c_str(), row.folderMode);
-    struct stat before {};
-    ASSERT_EQ(::stat(target.c_str(), &before), 0);
-    const auto overwrite = [&] {
-      return OutputText(Store(), records, {1, kTextShiftJis, target}, m_dir.Path(),
-                        [] { return ExistingOutput::Overwrite; });
-    };
-    if (row.otherUser) {
-      const int status = test::RunInChild([&] {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) return 3;
-        const Outcome out = overwrite();
-        if (out) return 0;
-        std::fprintf(stderr, "told: %s\n", Utf16ToUtf8(out.Error().Message()).c_str());
-        return 4;
-      });
-      EXPECT_EQ(status, 0);
-    } else {
-      EXPECT_TRUE(overwrite());
+  for (const WholeWay& way : kWholeWays) {
+    SCOPED_TRACE(way.name);
+    const WholeWayScope scope(way);
+    const fs::path base = m_out / std::to_string(&way - kWholeWays);
+    fs::create_directories(base);
+    fs::permissions(base, fs::perms::others_exec, fs::perm_options::add);
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.name);
+      if (row.otherUser && !root) continue;  // only root can make another user's file
+      const fs::path folder = base / row.folder;
+      fs::create_directories(folder);
+      const fs::path target = folder / "out.txt";
+      test::WriteFileBytes(target, "old text, longer than what replaces it\r\n");
+      ::chmod(target.c_str(), 0666);
+      if (row.fileOfWriter) ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+      if (row.secondName) fs::create_hard_link(target, base / "second.txt");
+      ::chmod(folder.c_str(), row.folderMode);
+      struct stat before {};
+      ASSERT_EQ(::stat(target.c_str(), &before), 0);
+      const auto overwrite = [&] {
+        return OutputText(Store(), records, {1, kTextShiftJis, target}, m_dir.Path(),
+                          [] { return ExistingOutput::Overwrite; });
+      };
+      if (row.otherUser) {
+        const int status = test::RunInChild([&] {
+          if (::setgid(65534) != 0 || ::setuid(65534) != 0) return 3;
+          const Outcome out = overwrite();
+          if (out) return 0;
+          std::fprintf(stderr, "told: %s\n", Utf16ToUtf8(out.Error().Message()).c_str());
+          return 4;
+        });
+        EXPECT_EQ(status, 0);
+      } else {
+        EXPECT_TRUE(overwrite());
+      }
+      const std::string written = test::ReadFileBytes(target);
+      EXPECT_NE(written.find("new body"), std::string::npos);
+      EXPECT_EQ(written.find("old text"), std::string::npos) << "the file was emptied first";
+      struct stat after {};
+      ASSERT_EQ(::stat(target.c_str(), &after), 0);
+      EXPECT_EQ(after.st_ino == before.st_ino, row.inPlace);
+      EXPECT_EQ(after.st_uid, before.st_uid);
+      if (row.secondName) EXPECT_EQ(test::ReadFileBytes(base / "second.txt"), written);
+      EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "nothing beside it";
     }
-    const std::string written = test::ReadFileBytes(target);
-    EXPECT_NE(written.find("new body"), std::string::npos);
-    EXPECT_EQ(written.find("old text"), std::string::npos) << "the file was emptied first";
-    struct stat after {};
-    ASSERT_EQ(::stat(target.c_str(), &after), 0);
-    EXPECT_EQ(after.st_ino == before.st_ino, row.inPlace);
-    EXPECT_EQ(after.st_uid, before.st_uid);
-    if (row.secondName) EXPECT_EQ(test::ReadFileBytes(m_out / "second.txt"), written);
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "nothing beside it";
   }
   m_doc.UnlockStore(0);
 }
 
 // A text output killed at any step leaves the folder as it was or with the
-// whole new file: no half file and no work or lock file beside it.
+// whole new file, never a half file: written without a name, nothing else;
+// written beside, at most its work file, which the next text output into
+// the folder removes.
 TEST_F(ArticleOutputTest, AKilledTextOutputLeavesNothingBehind) {
-  QueueMail(1, "Received-Mail;New", SimpleMail(1, "one", std::string(200000, 'y') + "\n"));
+  const std::string mail = SimpleMail(1, "one", std::string(200000, 'y') + "\n");
+  QueueMail(1, "Received-Mail;New", mail);
   const std::vector<MAILADDATA*> records = OpenRecords();
   ASSERT_EQ(records.size(), 1u);
-  int kills = 0;
-  bool ranWhole = false;
-  for (int step = 1; step <= 20 && !ranWhole; ++step) {
-    SCOPED_TRACE(step);
-    const fs::path folder = m_out / ("text" + std::to_string(step));
-    fs::create_directories(folder);
-    test::WriteFileBytes(folder / "old.txt", "old\r\n");
-    const int status = test::RunInChild([&] {
-      test::ChooseKillStep(step);
-      SetStoreKillPointHook(&test::KillAtChosenStep);
-      const bool replaced = OutputText(Store(), records, {1, kTextShiftJis, folder / "old.txt"}, m_dir.Path(),
-                                       [] { return ExistingOutput::Overwrite; })
-                                .Succeeded();
-      const bool made = OutputText(Store(), records, {1, kTextShiftJis, folder / "new.txt"}, m_dir.Path(),
-                                   [] { return ExistingOutput::Cancel; })
-                            .Succeeded();
-      return replaced && made ? 0 : 1;
-    });
-    if (status == -SIGKILL) {
-      ++kills;
-    } else {
-      EXPECT_EQ(status, 0);
-      ranWhole = true;
-    }
+  const std::string whole = LfToCrLf(mail);
+  // An overwrite of old.txt and a new new.txt.
+  const auto output = [&](const fs::path& folder) {
+    const auto write = [&](const char* name) {
+      return OutputText(Store(), records, {1, kTextShiftJis, folder / name}, m_dir.Path(),
+                        [] { return ExistingOutput::Overwrite; })
+          .Succeeded();
+    };
+    const bool replaced = write("old.txt");
+    const bool made = write("new.txt");
+    return replaced && made;
+  };
+  const auto expectLeft = [&](const fs::path& folder, bool workFiles) {
     for (const auto& entry : fs::directory_iterator(folder)) {
       const std::string name = entry.path().filename().string();
-      EXPECT_TRUE(name == "old.txt" || name == "new.txt") << name << " is left";
-      if (name == "new.txt") EXPECT_GT(fs::file_size(entry.path()), 200000u) << "a half file";
+      if (name == "old.txt") {
+        const std::string bytes = test::ReadFileBytes(entry.path());
+        EXPECT_TRUE(bytes == "old\r\n" || bytes == whole) << "old.txt holds " << bytes.size() << " bytes";
+      } else if (name == "new.txt") {
+        EXPECT_EQ(test::ReadFileBytes(entry.path()), whole) << "a half file";
+      } else {
+        EXPECT_TRUE(workFiles && name.starts_with(".taruvo-text-")) << name << " is left";
+      }
     }
+  };
+  for (const WholeWay& way : kWholeWays) {
+    SCOPED_TRACE(way.name);
+    const WholeWayScope scope(way);
+    int kills = 0;
+    bool ranWhole = false;
+    for (int step = 1; step <= 20 && !ranWhole; ++step) {
+      SCOPED_TRACE(step);
+      const fs::path folder = m_out / (std::to_string(&way - kWholeWays) + "-" + std::to_string(step));
+      fs::create_directories(folder);
+      test::WriteFileBytes(folder / "old.txt", "old\r\n");
+      const int status = test::RunInChild([&] {
+        test::ChooseKillStep(step);
+        SetStoreKillPointHook(&test::KillAtChosenStep);
+        return output(folder) ? 0 : 1;
+      });
+      if (status == -SIGKILL) {
+        ++kills;
+      } else {
+        EXPECT_EQ(status, 0);
+        ranWhole = true;
+      }
+      expectLeft(folder, way.besideUntilNext);
+      ASSERT_TRUE(output(folder));
+      expectLeft(folder, false);
+      EXPECT_EQ(test::ReadFileBytes(folder / "old.txt"), whole);
+    }
+    EXPECT_TRUE(ranWhole);
+    EXPECT_GE(kills, 2);
   }
-  EXPECT_TRUE(ranWhole);
-  EXPECT_GE(kills, 2);
+  m_doc.UnlockStore(0);
+}
+
+// A whole file is on the disk before it takes its name, whichever way it
+// is written: a power loss just after the rename must not leave an empty
+// file where the old one stood.
+TEST_F(ArticleOutputTest, AWholeFileIsFlushedBeforeItTakesItsName) {
+  QueueMail(1, "Received-Mail;New", SimpleMail(1, "one", "body\n"));
+  const std::vector<MAILADDATA*> records = OpenRecords();
+  ASSERT_EQ(records.size(), 1u);
+  for (const WholeWay& way : kWholeWays) {
+    SCOPED_TRACE(way.name);
+    const WholeWayScope scope(way);
+    const fs::path folder = m_out / std::to_string(&way - kWholeWays);
+    fs::create_directories(folder);
+    test::WriteFileBytes(folder / "old.txt", "old\r\n");
+    for (const char* name : {"new.txt", "old.txt"}) {
+      SCOPED_TRACE(name);
+      const uint64_t before = SiblingSyncCount();
+      ASSERT_TRUE(OutputText(Store(), records, {1, kTextShiftJis, folder / name}, m_dir.Path(),
+                             [] { return ExistingOutput::Overwrite; }));
+      EXPECT_GE(SiblingSyncCount() - before, 1u) << "renamed before it was flushed";
+      EXPECT_EQ(test::ReadFileBytes(folder / name), LfToCrLf(SimpleMail(1, "one", "body\n")));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2) << "nothing beside them";
+  }
   m_doc.UnlockStore(0);
 }
 
@@ -658,6 +764,30 @@ TEST_F(ArticleOutputTest, AnEmlExportFlushesTheDiskPerBatchNotPerFile) {
   for (const auto& entry : fs::directory_iterator(m_out)) hidden += entry.path().filename().string().starts_with(".") ? 1 : 0;
   EXPECT_EQ(hidden, 0u) << "no hidden file is left";
   m_doc.UnlockStore(0);
+}
+
+// A file system that keeps no access lists answers ENOTSUP, not ENODATA:
+// its files have none, and are replaced whole like any other of the
+// person's own.
+TEST(AccessListTest, OnlyTheAnswersThatSayNoneCountAsNone) {
+  struct Case {
+    const char* name;
+    int error;
+    bool none;
+  };
+  const Case cases[] = {
+      {"none set", ENODATA, true},
+      {"a file system without access lists", ENOTSUP, true},
+      {"the same under its other name", EOPNOTSUPP, true},
+      {"no right to ask", EACCES, false},
+      {"gone meanwhile", ENOENT, false},
+      {"an access list too long for no buffer", ERANGE, false},
+      {"a disk error", EIO, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(NoAccessListError(c.error), c.none);
+  }
 }
 
 TEST(EmlNamesTest, PrefixesThatWouldLeaveTheFolderAreRefused) {
