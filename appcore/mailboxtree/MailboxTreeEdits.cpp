@@ -248,10 +248,12 @@ Outcome MailboxTreeEdits::Delete(const std::vector<SelectorNode*>& selected) {
   }
   // The mail windows close first; anything still holding a store after
   // that (a search, a re-sort) would write its index back over the
-  // deleted files, so the delete waits for it.
+  // deleted files, so the delete waits for it. A store kept only because
+  // its last save failed holds changes of a mailbox the person deletes: it
+  // goes with the files.
   for (const uint32_t id : roomIds) m_host.CloseRoomWindows(MakeRoomLogBase(id).concat(".IDX"));
   for (const uint32_t id : roomIds) {
-    if (!IsObjectLoaded(MakeRoomLogBase(id).concat(".IDX"))) continue;
+    if (!IsObjectInUse(MakeRoomLogBase(id).concat(".IDX"))) continue;
     const CRoomInfo* room = m_rooms.GetRoom(id, false);
     return Failure{{}, u"メールボックス「" + (room ? room->ShownName() : std::u16string()) +
                            u"」は検索などでまだ使われています。終わってから削除してください。"};
@@ -278,6 +280,7 @@ Outcome MailboxTreeEdits::Delete(const std::vector<SelectorNode*>& selected) {
   // Each mailbox by its name, with its files for the person who removes them.
   std::u16string notDeleted;
   for (const uint32_t id : roomIds) {
+    DropUnheldObjects(MakeRoomLogBase(id).concat(".IDX"));
     if (DeleteRoomLogFiles(id)) continue;
     const auto kept = std::find_if(keptRooms.begin(), keptRooms.end(), [id](const CRoomInfo& r) { return r.id == id; });
     if (kept != keptRooms.end()) notDeleted += u" 「" + kept->ShownName() + u"」";

@@ -71,8 +71,16 @@ bool MailReSort::RenameMailBox(std::u16string_view name, std::u16string& tempora
   const uint32_t roomId = room->id;
   m_services.CloseRoomWindows(room->GetIndexPath());
   // A store still open elsewhere would keep writing to the files moved away.
-  if (IsObjectLoaded(room->GetIndexPath())) {
+  if (IsObjectInUse(room->GetIndexPath())) {
     failures.push_back(Failure{{}, std::u16string(name) + u" は使用中のため振り分けできません。"});
+    return false;
+  }
+  // A store kept after its last save failed holds changes the files lack:
+  // they are saved before the files move, or the mailbox is not sorted.
+  if (const Outcome saved = SaveUnheldObjects(room->GetIndexPath()); !saved) {
+    std::u16string text = std::u16string(name) + u" は変更を保存できないため振り分けできません。";
+    if (const std::u16string why = saved.Error().Message(); !why.empty()) text += u"\r\n" + why;
+    failures.push_back(Failure{{}, text});
     return false;
   }
   const std::u16string base = TemporaryMailboxBase(name);

@@ -45,6 +45,32 @@ void Unlist(CDemmandLoadObject* object) {
   std::erase_if(objects, [&](const auto& loaded) { return loaded.get() == object; });
 }
 
+// Saves an object that no handle holds any more and unlists it once saved.
+// A failed save keeps it listed with its changes (its file is unchanged):
+// the next Open attaches to it and the next last release saves it again.
+Outcome SaveAndUnlist(CDemmandLoadObject& object) {
+  const std::shared_ptr<CDemmandLoadObject> keep = object.shared_from_this();
+  Outcome saved;
+  try {
+    saved = object.Unload();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "taruvo: saving %s failed: %s\n", object.KeyPath().c_str(), e.what());
+    saved = Failure{object.KeyPath(), u" " + Utf8ToUtf16(e.what())};
+  }
+  if (saved) Unlist(&object);
+  return saved;
+}
+
+// The listed objects of that key path that no handle holds: kept after their
+// last save failed.
+std::vector<std::shared_ptr<CDemmandLoadObject>> Unheld(const std::filesystem::path& keyPath) {
+  std::vector<std::shared_ptr<CDemmandLoadObject>> unheld;
+  for (const auto& object : Loaded().objects) {
+    if (object->KeyPath() == keyPath && object->HandleCount() == 0) unheld.push_back(object);
+  }
+  return unheld;
+}
+
 }  // namespace
 
 CDemmandLoadObject::CDemmandLoadObject() = default;
@@ -95,17 +121,22 @@ LoadedObjectPosition GetFirstLoadedObjectPosition() {
 
 size_t LoadedObjectCount() { return Loaded().objects.size(); }
 
-bool IsObjectLoaded(const std::filesystem::path& keyPath) {
-  LoadedObjectPosition position = GetFirstLoadedObjectPosition();
-  while (position != kNoLoadedObject) {
-    CDemmandLoadHandle handle;
-    const CDemmandLoadObject* object = handle.AttachNext(position, nullptr);
-    if (object == nullptr) break;
-    const bool same = object->KeyPath() == keyPath;
-    (void)handle.Release();
-    if (same) return true;
+bool IsObjectInUse(const std::filesystem::path& keyPath) {
+  // Read without attaching: an attach and release would save a kept object again.
+  return std::ranges::any_of(Loaded().objects, [&](const auto& object) {
+    return object->KeyPath() == keyPath && object->HandleCount() != 0;
+  });
+}
+
+Outcome SaveUnheldObjects(const std::filesystem::path& keyPath) {
+  for (const auto& object : Unheld(keyPath)) {
+    if (Outcome saved = SaveAndUnlist(*object); !saved) return saved;
   }
-  return false;
+  return {};
+}
+
+void DropUnheldObjects(const std::filesystem::path& keyPath) {
+  for (const auto& object : Unheld(keyPath)) Unlist(object.get());
 }
 
 CDemmandLoadHandle::~CDemmandLoadHandle() noexcept {
@@ -237,19 +268,8 @@ Outcome CDemmandLoadHandle::Release() {
   m_object = nullptr;
   m_callback = nullptr;
   if (!handles.empty()) return {};
-  // The last user: save when changed. An object whose save failed stays
-  // loaded with its changes (its file is unchanged): the next Open attaches
-  // to it and the next last release saves it again.
-  const std::shared_ptr<CDemmandLoadObject> keep = object->shared_from_this();
-  Outcome saved;
-  try {
-    saved = object->Unload();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "taruvo: saving %s failed: %s\n", object->m_keyPath.c_str(), e.what());
-    saved = Failure{object->m_keyPath, u" " + Utf8ToUtf16(e.what())};
-  }
-  if (saved) Unlist(object);
-  return saved;
+  // The last user: save when changed.
+  return SaveAndUnlist(*object);
 }
 
 }  // namespace taruvo

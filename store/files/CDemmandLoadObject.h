@@ -105,8 +105,18 @@ class CDemmandLoadObject : public CObject, public std::enable_shared_from_this<C
 LoadedObjectPosition GetFirstLoadedObjectPosition();
 // How many objects are loaded (for tests and diagnostics).
 size_t LoadedObjectCount();
-// Whether some handle holds the object of that key path loaded (any class).
-bool IsObjectLoaded(const std::filesystem::path& keyPath);
+// Whether some handle holds the object of that key path (any class). An
+// object kept only because its last save failed is held by nobody; asking
+// makes no save.
+bool IsObjectInUse(const std::filesystem::path& keyPath);
+// Saves the objects of that key path that nobody holds (kept after a failed
+// save), so that their changes reach the file before it is moved; each one
+// saved is deleted. The failure of a save, which keeps that object.
+[[nodiscard]] Outcome SaveUnheldObjects(const std::filesystem::path& keyPath);
+// Deletes the objects of that key path that nobody holds, unsaved: for a
+// file that is deleted, whose object must not be found again (or saved over
+// a new file of that name) later.
+void DropUnheldObjects(const std::filesystem::path& keyPath);
 
 class CDemmandLoadHandle {
  public:

@@ -576,13 +576,18 @@ TEST_F(SmtpDialogue, A553OnTheThirdOfFivePipelinedRecipientsRefusesThatOneOnly) 
   EXPECT_EQ(item.record.delivered.size(), 4u);
 }
 
+// A body of 60 lines, several pieces of 1 KB.
+std::string SplitBody() {
+  std::string body;
+  for (int i = 0; i < 60; ++i) body += std::string(70, static_cast<char>('a' + i % 26)) + "\r\n";
+  return body;
+}
+
 // A piece that nobody accepted ends the split sending: the later pieces
 // would reach the recipient without it, and the whole mail goes again at
 // the next access.
 TEST_F(SmtpDialogue, SplitSendingStopsAtAPieceThatNobodyAccepted) {
-  std::string body;
-  for (int i = 0; i < 60; ++i) body += std::string(70, static_cast<char>('a' + i % 26)) + "\r\n";
-  SendReservation& item = Draft("To: amy@example.net\r\nSubject: pieces\r\n", body);
+  SendReservation& item = Draft("To: amy@example.net\r\nSubject: pieces\r\n", SplitBody());
   item.Frgsz = 1;
   const std::string mismatches = RunAccount(std::string("S: 220 ready\nC: *\nS: 250 ok\n") + kOneMail +
                                             "C: mail from:<joe@example.org>\nS: 451 4.3.0 try later\n"
@@ -593,6 +598,55 @@ TEST_F(SmtpDialogue, SplitSendingStopsAtAPieceThatNobodyAccepted) {
   EXPECT_EQ(progress.find("分割送信[3/"), std::string::npos) << progress;
   EXPECT_FALSE(item.Stat & SendReservation::kSent);
   EXPECT_EQ(item.record.delivered, std::vector<std::string>{"1 amy@example.net"});
+}
+
+// Only the recipients of a piece that none of them took stop: a recipient
+// who got that piece at an earlier access gets the later pieces now, and
+// the one left out gets the rest at a later access.
+TEST_F(SmtpDialogue, SplitSendingGoesOnForTheRecipientsWhoHoldTheRefusedPiece) {
+  SendReservation& item = Draft("To: amy@example.net, bob@example.net\r\nSubject: pieces\r\n", SplitBody());
+  item.Frgsz = 1;
+  const std::string hello = "S: 220 ready\nC: *\nS: 250 ok\n";
+  const std::string bye = "C: quit\nS: 221 bye\n";
+  const auto piece = [](const std::vector<std::pair<std::string, std::string>>& answers) {
+    std::string steps = "C: mail from:<joe@example.org>\nS: 250 ok\n";
+    bool any = false;
+    for (const auto& [name, answer] : answers) {
+      steps += "C: rcpt to:<" + name + "@example.net>\nS: " + answer + "\n";
+      any = any || answer.starts_with("250");
+    }
+    return steps + (any ? "C: data\nS: 354 go\n!data\nS: 250 queued\n" : "C: rset\nS: 250 ok\n");
+  };
+  // Both take piece 1, only amy piece 2; the connection breaks at piece 3.
+  ASSERT_EQ(RunAccount(hello + piece({{"bob", "250 ok"}, {"amy", "250 ok"}}) +
+                       piece({{"bob", "450 busy"}, {"amy", "250 ok"}}) + "C: mail from:<joe@example.org>\n!close\n"),
+            "");
+  ASSERT_EQ(item.record.delivered,
+            (std::vector<std::string>{"1 bob@example.net", "1 amy@example.net", "2 amy@example.net"}));
+  const std::string progress = Utf16ToUtf8(m_report.ProgressText());
+  const size_t total = progress.find("分割送信[1/");
+  ASSERT_NE(total, std::string::npos) << progress;
+  const uint32_t pieces = static_cast<uint32_t>(std::stoul(progress.substr(total + std::string("分割送信[1/").size())));
+  ASSERT_GE(pieces, 4u) << "piece 3 and a later one";
+  // Piece 2 goes to bob alone and is refused again; amy gets the rest.
+  std::string later;
+  for (uint32_t i = 3; i <= pieces; ++i) later += piece({{"amy", "250 ok"}});
+  EXPECT_EQ(RunAccount(hello + piece({{"bob", "451 try later"}}) + later + bye), "");
+  EXPECT_FALSE(item.Stat & SendReservation::kSent);
+  for (uint32_t i = 1; i <= pieces; ++i) {
+    const std::string key = std::to_string(i) + " amy@example.net";
+    EXPECT_NE(std::find(item.record.delivered.begin(), item.record.delivered.end(), key), item.record.delivered.end())
+        << key;
+  }
+  const std::string errors = Utf16ToUtf8(m_report.ErrorText());
+  EXPECT_NE(errors.find("次の宛先には送信できませんでした（次回のアクセスで再送します）: bob@example.net"),
+            std::string::npos)
+      << errors;
+  // The next access sends bob what he lacks, and the mail is sent.
+  std::string rest;
+  for (uint32_t i = 2; i <= pieces; ++i) rest += piece({{"bob", "250 ok"}});
+  EXPECT_EQ(RunAccount(hello + rest + bye), "");
+  EXPECT_TRUE(item.Stat & SendReservation::kSent);
 }
 
 TEST_F(SmtpDialogue, MaxRcptTwoGivesTwoTwoOneWithOneMessageId) {

@@ -644,10 +644,14 @@ class ReservationSend {
     }
     m_pieces = static_cast<uint32_t>(splitter.PieceCount());
     bool accepted = false;
+    // The recipients of a piece that none of them took: the later pieces
+    // would reach them without it, so they wait for a later access, while
+    // the recipients who hold it get the rest now.
+    std::vector<std::string> leftOut;
     for (uint32_t i = 1; i <= m_pieces; ++i) {
       if (m_access.IsStopped()) return ReservationResult::broken;
       m_access.ReportProgress(u" 分割送信[" + DecimalText(i) + u"/" + DecimalText(m_pieces) + u"]\r\n");
-      std::vector<Recipient> recipients = Missing(i);
+      std::vector<Recipient> recipients = Missing(i, leftOut);
       if (recipients.empty()) continue;
       const std::string pieceId = FormatMessageId(m_parts, i);
       if (const Outcome written = splitter.WritePiece(i - 1, m_work.piece, pieceId); !written) {
@@ -657,11 +661,21 @@ class ReservationSend {
               SendSmtpTransaction(m_session, m_item, m_work.piece, m_sender, pieceId, i, recipients, accepted))) {
         return end;
       }
-      // A piece that nobody took ends the sending: later pieces could never
-      // be joined without it.
-      if (!accepted) return kGoOn;
+      if (accepted) continue;
+      for (const Recipient& recipient : recipients) leftOut.push_back(AsciiLowered(recipient.address));
+      // Nobody left who needs a later piece: the sending ends here.
+      if (!NeedsAPieceFrom(i + 1, leftOut)) return kGoOn;
     }
     return kGoOn;
+  }
+
+  // Whether a recipient not left out still needs one of the pieces from
+  // `first` on.
+  bool NeedsAPieceFrom(uint32_t first, const std::vector<std::string>& leftOut) const {
+    for (uint32_t piece = first; piece <= m_pieces; ++piece) {
+      if (!Missing(piece, leftOut).empty()) return true;
+    }
+    return false;
   }
 
   // Broken ends the reservation's sending; a pass-over is remembered, as
@@ -672,11 +686,13 @@ class ReservationSend {
     return kGoOn;
   }
 
-  // The recipients that still need piece `piece`.
-  std::vector<Recipient> Missing(uint32_t piece) const {
+  // The recipients that still need piece `piece`, but for those left out
+  // (lower-case addresses).
+  std::vector<Recipient> Missing(uint32_t piece, const std::vector<std::string>& leftOut = {}) const {
     std::vector<Recipient> recipients;
     for (const std::string& address : m_addresses) {
-      if (Contains(m_item.record.refused, AsciiLowered(address))) continue;
+      const std::string lowered = AsciiLowered(address);
+      if (Contains(m_item.record.refused, lowered) || Contains(leftOut, lowered)) continue;
       if (Contains(m_item.record.delivered, DeliveryKey(piece, address))) continue;
       recipients.push_back({address});
     }

@@ -492,9 +492,9 @@ TEST_F(BrowserFrameTest, WindowsClosedForTheirMailboxsFilesLetTheStoreGoAtOnce) 
   ASSERT_TRUE(frame->Router().Execute(kCmdNewWindow));
   ASSERT_EQ(windows->WindowsOf(first->Document().RoomId()).size(), 2u);
   QPointer<CTBrowserFrame> guard(first);
-  ASSERT_TRUE(IsObjectLoaded(index));
+  ASSERT_TRUE(IsObjectInUse(index));
   frame->TellRoomRenamedOrDeleted(index);
-  EXPECT_FALSE(IsObjectLoaded(index)) << "still held by a window that has closed";
+  EXPECT_FALSE(IsObjectInUse(index)) << "still held by a window that has closed";
   EXPECT_TRUE(test::WaitUntil([&] { return !guard || !guard->isVisible(); }));
 }
 

@@ -17,6 +17,7 @@
 #include "platform/services/SecretStore.h"
 #include "platform/text/WideText.h"
 #include "sort/rules/CMailSortList.h"
+#include "store/files/CDemmandLoadObject.h"
 #include "store/files/DataFolder.h"
 #include "store/registry/CRoomInfoArray.h"
 #include "store/registry/RoomInfoLoad.h"
@@ -297,6 +298,31 @@ TEST_F(MailboxTreeEditsTest, ADeleteWaitsWhileAStoreIsStillHeld) {
   search.reset();
   ASSERT_TRUE(m_edits.Delete({archive}));
   EXPECT_EQ(m_rooms.GetRoom(2, false), nullptr);
+}
+
+// A store kept only because its last save failed holds nobody's work: the
+// mailbox the person deletes goes, and its unsaved store with it, so that
+// no later mailbox of that number finds it.
+TEST_F(MailboxTreeEditsTest, ADeleteTakesAStoreKeptOnlyByItsFailedSave) {
+  ReadTree({u"21", u"22"});
+  SelectorNode* archive = Child(m_tree.Root(), 1);
+  const std::filesystem::path blocker = m_dir / "LOG/L0000002.IDX.tmp";
+  {
+    std::unique_ptr<CDemmandLoadHandle> changed = OpenRoomIndex(*m_rooms.GetRoom(2, false));
+    ASSERT_NE(changed, nullptr);
+    ASSERT_TRUE(changed->Lock(CDemmandLoadHandle::LockMode::Exclusive));
+    changed->Unlock(0);
+    // The index cannot be written: a folder has the name of its new file.
+    std::filesystem::create_directory(blocker);
+    ASSERT_FALSE(changed->Release());
+  }
+  ASSERT_EQ(LoadedObjectCount(), 1u);
+  std::filesystem::remove(blocker);
+  ASSERT_TRUE(m_edits.Delete({archive}));
+  EXPECT_EQ(m_rooms.GetRoom(2, false), nullptr);
+  EXPECT_EQ(m_tree.MailboxCount(), 1u);
+  EXPECT_EQ(LoadedObjectCount(), 0u);
+  EXPECT_EQ(LogFiles(), std::vector<std::string>{}) << "the dropped store wrote nothing";
 }
 
 TEST_F(MailboxTreeEditsTest, AWriteProtectedDataFolderReportsAndChangesNothing) {

@@ -12,6 +12,8 @@
 
 #include "sort/resort/MailReSort.h"
 #include "sort/sorter/CMailSorter.h"
+#include "platform/text/WideText.h"
+#include "store/files/CDemmandLoadObject.h"
 #include "store/files/RoomFiles.h"
 #include "store/registry/CRoomInfo.h"
 #include "store/registry/RoomRegistry.h"
@@ -127,6 +129,54 @@ TEST_F(MailReSortTest, RuleNamingTheTemporaryMailboxLosesNothing) {
   EXPECT_EQ(Total(after), Total(before));
   ASSERT_EQ(after.count(u"me@example.com#2"), 1u);
   EXPECT_EQ(after.at(u"me@example.com#2"), before.at(u"me@example.com"));
+}
+
+// A store kept only because its last save failed is no store in use: the
+// re-sort saves it first, so that its changes move with the files, and a
+// save that fails again is told and sorts nothing.
+TEST_F(MailReSortTest, AStoreKeptAfterAFailedSaveIsSavedBeforeItsFilesMove) {
+  FileWithoutRules("kept", 5);
+  const test::MailboxContents before = Contents();
+  const size_t rooms = m_rooms->size();
+  const CRoomInfo& work = *m_rooms->FindByName(u"Work", false);
+  const fs::path index = m_folder / work.GetIndexPath();
+  const fs::path blocker = fs::path(index).concat(".tmp");
+  struct stat original {};
+  ASSERT_EQ(::stat(index.c_str(), &original), 0);
+  {
+    std::unique_ptr<CDemmandLoadHandle> changed = OpenRoomIndex(work);
+    ASSERT_TRUE(changed);
+    ASSERT_TRUE(changed->Lock(CDemmandLoadHandle::LockMode::Exclusive));
+    changed->Unlock(0);
+    // The new index cannot be written beside the old: a folder has its name.
+    fs::create_directory(blocker);
+    ASSERT_FALSE(changed->Release());
+  }
+  ASSERT_EQ(LoadedObjectCount(), 1u);
+  MailReSort reSort(*m_rooms, m_services);
+  std::u16string temporary;
+  std::vector<Failure> failures;
+  EXPECT_FALSE(reSort.RenameMailBox(u"Work", temporary, failures));
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_TRUE(failures[0].Message().starts_with(u"Work は変更を保存できないため振り分けできません。\r\n"
+                                                u"ファイルがオープンできません。"))
+      << Utf16ToUtf8(failures[0].Message());
+  EXPECT_EQ(m_rooms->size(), rooms) << "no temporary mailbox";
+  EXPECT_EQ(LoadedObjectCount(), 1u) << "the changes are still kept";
+  fs::remove(blocker);
+  failures.clear();
+  ASSERT_TRUE(reSort.RenameMailBox(u"Work", temporary, failures));
+  EXPECT_TRUE(failures.empty());
+  EXPECT_EQ(LoadedObjectCount(), 0u);
+  const CRoomInfo* moved = m_rooms->FindByName(temporary, false);
+  ASSERT_NE(moved, nullptr);
+  struct stat now {};
+  ASSERT_EQ(::stat((m_folder / moved->GetIndexPath()).c_str(), &now), 0);
+  EXPECT_NE(now.st_ino, original.st_ino) << "the index moved was written by the save, not the one before it";
+  test::MailboxContents expected = before;
+  expected[temporary] = expected[u"Work"];
+  expected.erase(u"Work");
+  EXPECT_EQ(Contents(), expected);
 }
 
 TEST(MailReSortNamesTest, TemporaryNamesComeFromThePartBeforeHashAndDigits) {

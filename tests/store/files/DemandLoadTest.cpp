@@ -280,6 +280,58 @@ TEST_F(DemandLoadTest, OpeningWhileAFailedReleaseIsShownFindsTheKeptObject) {
   EXPECT_EQ(check.Open<CCountedObject>("A.DAT", 0)->value, 9u);
 }
 
+// An object kept after a failed save is held by nobody: asking whether it
+// is in use makes no save; the owner of the file then saves it (the save
+// may fail again and keep it) or drops it with its changes.
+TEST_F(DemandLoadTest, AnObjectKeptAfterAFailedSaveIsInNobodysUse) {
+  const std::string before = test::ReadFileBytes(m_dir / "A.DAT");
+  const std::filesystem::path blocker = m_dir / "A.DAT.tmp";
+  const auto keepChanged = [&] {
+    CDemmandLoadHandle a;
+    CCountedObject* object = a.Open<CCountedObject>("A.DAT", 0);
+    ASSERT_TRUE(a.Lock(CDemmandLoadHandle::LockMode::Exclusive));
+    object->value = 9;
+    a.Unlock(0);
+    std::filesystem::create_directory(blocker);
+    ASSERT_FALSE(a.Release());
+    ASSERT_EQ(LoadedObjectCount(), 1u);
+  };
+  keepChanged();
+  EXPECT_FALSE(IsObjectInUse("A.DAT"));
+  std::filesystem::remove(blocker);
+  const int saves = CCountedObject::serializeCalls;
+  EXPECT_FALSE(IsObjectInUse("A.DAT"));
+  EXPECT_EQ(CCountedObject::serializeCalls, saves) << "a question is no save";
+  EXPECT_EQ(test::ReadFileBytes(m_dir / "A.DAT"), before);
+  {
+    CDemmandLoadHandle holder;
+    ASSERT_NE(holder.Open<CCountedObject>("A.DAT", 0), nullptr);
+    EXPECT_TRUE(IsObjectInUse("A.DAT"));
+    EXPECT_TRUE(SaveUnheldObjects("A.DAT")) << "a held object is its holder's to save";
+    EXPECT_EQ(LoadedObjectCount(), 1u);
+    std::filesystem::create_directory(blocker);
+    EXPECT_FALSE(holder.Release());
+  }
+  EXPECT_FALSE(SaveUnheldObjects("A.DAT")) << "the way is still blocked";
+  EXPECT_EQ(LoadedObjectCount(), 1u);
+  std::filesystem::remove(blocker);
+  EXPECT_TRUE(SaveUnheldObjects("A.DAT"));
+  EXPECT_EQ(LoadedObjectCount(), 0u);
+  {
+    CDemmandLoadHandle check;
+    EXPECT_EQ(check.Open<CCountedObject>("A.DAT", 0)->value, 9u);
+  }
+  // Dropped: the next open reads the file, which never got the change.
+  test::WriteFileBytes(m_dir / "A.DAT", before);
+  keepChanged();
+  std::filesystem::remove(blocker);
+  DropUnheldObjects("A.DAT");
+  EXPECT_EQ(LoadedObjectCount(), 0u);
+  EXPECT_EQ(test::ReadFileBytes(m_dir / "A.DAT"), before);
+  CDemmandLoadHandle check;
+  EXPECT_EQ(check.Open<CCountedObject>("A.DAT", 0)->value, 41u);
+}
+
 TEST_F(DemandLoadTest, WalkVisitsLoadedObjectsOfAClass) {
   CDemmandLoadHandle a, b, c;
   ASSERT_NE(a.Open<CCountedObject>("A.DAT", 0), nullptr);
